@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "server/Options.h"
 
+#include "server/DatabaseAddress.h"
+
 #include <QCommandLineParser>
 #include <QStandardPaths>
 
@@ -11,11 +13,12 @@ namespace {
 constexpr int maxSessionHours = 24 * 366;
 constexpr int maxSimulateSeconds = 3600;
 
+/// What was typed may hold the password of a database in any place.
 Options refusal(const QString& text)
 {
     Options options;
     options.action = Options::Action::Refuse;
-    options.text = text;
+    options.text = DatabaseAddress::masked(text);
     return options;
 }
 
@@ -38,13 +41,14 @@ bool readAddress(const QString& text, QString& host, int& port)
     return true;
 }
 
-/// A path, or "sqlite:" before one. False for the address of another engine and for what would not be a file.
-bool readDatabase(const QString& text, QString& path)
+/// An SQLite file is named by its path from here on.
+bool readDatabase(const QString& text, QString& database)
 {
-    const QString scheme = QStringLiteral("sqlite:");
-    path = text.startsWith(scheme) ? text.mid(scheme.size()) : text;
-    return !path.isEmpty() && !path.contains(QLatin1String("://")) && path != QLatin1String(":memory:") &&
-           !path.contains(QChar(QChar::Null));
+    const std::optional<DatabaseAddress> address = DatabaseAddress::parse(text);
+    if (!address)
+        return false;
+    database = address->engine == DatabaseAddress::Engine::Sqlite ? address->path : text;
+    return true;
 }
 
 } // namespace
@@ -53,8 +57,8 @@ Options Options::parse(const QStringList& arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "The local server of Quelmar: keeps practitioners, patients and records in one file and answers "
-        "the client.\n\n"
+        "The local server of Quelmar: keeps practitioners, patients and records in one file or on "
+        "PostgreSQL and answers the client.\n\n"
         "Without a command it serves until it is interrupted. Commands:\n"
         "  practitioner add NAME    adds one who may log in; the password is asked for\n"
         "  practitioner list        shows those who may log in\n"
@@ -66,9 +70,10 @@ Options Options::parse(const QStringList& arguments)
                                     QStringLiteral("HOST:PORT"), QStringLiteral("127.0.0.1:18620"));
     const QCommandLineOption file(
         QStringLiteral("database"),
-        QStringLiteral("SQLite file with the data, made if it is not there, by default quelmar-server.sqlite in the "
-                       "folder quelmar of the user's data folder."),
-        QStringLiteral("PATH"));
+        QStringLiteral("Where the data lie: sqlite:PATH, a file that is made if it is not there, or "
+                       "postgresql://user:password@host:port/name, with %-encoded parts. By default the file "
+                       "quelmar-server.sqlite in the folder quelmar of the user's data folder."),
+        QStringLiteral("ADDRESS"));
     const QCommandLineOption demonstration(
         QStringLiteral("demo"), QStringLiteral("Adds the practitioner \"demo\" with a dozen patients, once."));
     const QCommandLineOption hours(QStringLiteral("session-hours"), QStringLiteral("How long a login lasts."),
@@ -111,9 +116,13 @@ Options Options::parse(const QStringList& arguments)
     }
 
     if (parser.isSet(file)) {
-        if (!readDatabase(parser.value(file), options.database))
-            return refusal(
-                QStringLiteral("--database takes the path of an SQLite file, not \"%1\"").arg(parser.value(file)));
+        if (!readDatabase(parser.value(file), options.database)) {
+            options = refusal(QString());
+            options.text = QStringLiteral("--database takes sqlite:PATH or postgresql://user:password@host:port/name, "
+                                          "not \"%1\"")
+                               .arg(DatabaseAddress::masked(parser.value(file)));
+            return options;
+        }
     } else {
         options.database = defaultDatabase();
     }
